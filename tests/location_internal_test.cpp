@@ -1,0 +1,139 @@
+// Location texts and their parts.
+#include "transfer/location.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using Bytes = std::array<int, 4>;
+
+Bytes bytes_of(const zv::platform::Address& a) {
+  return {a.bytes[0], a.bytes[1], a.bytes[2], a.bytes[3]};
+}
+
+TEST(Location, Network) {
+  struct Case {
+    const char* text;
+    zv::LocationKind kind;
+    Bytes addr;
+    unsigned port;
+    const char *user, *password, *path;
+  };
+  const Case cases[] = {
+      {"HTTP://127.0.0.1/x", zv::LOC_HTTP, {127, 0, 0, 1}, 80, "", "", "/x"},
+      {"ftp://10.0.0.300/f", zv::LOC_FTP, {10, 0, 0, 44}, 21, "", "", "/f"},
+      {"sMtP://1.2.3.4/u%40d", zv::LOC_SMTP, {1, 2, 3, 4}, 25, "", "", "/u@d"},
+      {"http://1.2.3.4/", zv::LOC_HTTP, {1, 2, 3, 4}, 80, "", "", "/"},
+      {"http://1.2.3.4:abc/f", zv::LOC_HTTP, {1, 2, 3, 4}, 0, "", "", "/f"},
+      {"http://1.2.3.4:65535/f", zv::LOC_HTTP, {1, 2, 3, 4}, 65535, "", "", "/f"},
+      {"http://1.2.3.4:+8x/f", zv::LOC_HTTP, {1, 2, 3, 4}, 8, "", "", "/f"},
+      {"ftp://a@1.2.3.4/f", zv::LOC_FTP, {1, 2, 3, 4}, 21, "a", "", "/f"},
+      {"ftp://a:b:x@1.2.3.4/f", zv::LOC_FTP, {1, 2, 3, 4}, 21, "a:b", "x", "/f"},
+      {"ftp://a:b:x@1.2.3.4:2121/f", zv::LOC_FTP, {1, 2, 3, 4}, 2121, "a", "b:x", "/f"},
+      {"ftp://a@1.2.3.4:2121/f", zv::LOC_FTP, {1, 2, 3, 4}, 2121, "a", "", "/f"},
+      {"ftp://:p@1.2.3.4/f", zv::LOC_FTP, {1, 2, 3, 4}, 21, "", "p", "/f"},
+      {"smtp://u@d:pw@1.2.3.4/r", zv::LOC_SMTP, {1, 2, 3, 4}, 25, "u@d", "pw", "/r"},
+      {"smtp://u%40d@1.2.3.4/r", zv::LOC_SMTP, {1, 2, 3, 4}, 25, "u%40d", "", "/r"},
+      {"http://1.2.3.4.5junk/a?b#c\\d@e:f",
+       zv::LOC_HTTP,
+       {1, 2, 3, 4},
+       80,
+       "",
+       "",
+       "/a?b#c\\d@e:f"},
+      {"http://1.2.3.4/a%00b%0d%0a", zv::LOC_HTTP, {1, 2, 3, 4}, 80, "", "", "/a"},
+      {"http://localhost/x", zv::LOC_HTTP, {127, 0, 0, 1}, 80, "", "", "/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    zv::location_t location;
+    EXPECT_EQ(zv::parse_location(c.text, location), c.kind);
+    EXPECT_EQ(location.kind, c.kind);
+    EXPECT_EQ(bytes_of(location.addr), c.addr);
+    EXPECT_EQ(location.port, c.port);
+    EXPECT_STREQ(location.user.c_str(), c.user);
+    EXPECT_STREQ(location.password.c_str(), c.password);
+    EXPECT_STREQ(location.path.c_str(), c.path);
+  }
+}
+
+TEST(Location, Local) {
+  const char* const cases[][2] = {
+      {"https://x/y", "https://x/y"},
+      {"mailto:z", "mailto:z"},
+      {"file:/x", "file:/x"},
+      {"D:\\dir\\a%20b.txt", "D:/dir/a%20b.txt"},
+      {"file:///D|/dir/a%20b.txt", "D:/dir/a b.txt"},
+      {"FILE:///d:", "d:"},
+      {"file:///usr\\f", "/usr/f"},
+      {"file:///1|/f", "/1|/f"},
+      {"file:///D", "/D"},
+      {"file://server/share/f", "server/share/f"},
+      {"file://a%5Cb", "a\\b"},
+      {"file://%0d%0a", "\r\n"},  // a line end is a character like others in a file's name
+      {"file://", ""},
+  };
+  for (const auto& [text, path] : cases) {
+    SCOPED_TRACE(text);
+    zv::location_t location;
+    ASSERT_EQ(zv::parse_location("ftp://u:p@1.2.3.4/x", location), zv::LOC_FTP);
+    EXPECT_EQ(zv::parse_location(text, location), zv::LOC_FILE);
+    EXPECT_STREQ(location.path.c_str(), path);
+    EXPECT_EQ(bytes_of(location.addr), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(location.port, 0u);
+    EXPECT_TRUE(location.user.empty() && location.password.empty());
+  }
+}
+
+TEST(Location, NotUsable) {
+  const char* const cases[] = {
+      nullptr, "", "http://1.2.3.4", "ftp://user@1.2.3.4", "http:///x", "ftp://3com/f",
+      "http://1.2.3/x", "http://1.2.3./x", "http://+1.2.3.4/x", "http://-1.2.3.4/x",
+      "http://1.2.3.4:65536/x", "http://1.2.3.4:-1/x", "http://1.2.3.4:99999999999999999999/x",
+      "http://1.2.3.99999999999999999999/x", "http://no-such-host.invalid/x",
+      // Each would add a line of its own to the dialogue.
+      "ftp://1.2.3.4/a%0d%0aDELE b", "http://1.2.3.4/a%0A", "ftp://a\r\nb@1.2.3.4/f",
+      "ftp://a:b\n@1.2.3.4/f"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text == nullptr ? "NULL" : text);
+    zv::location_t location;
+    EXPECT_EQ(zv::parse_location(text, location), zv::LOC_NONE);
+    EXPECT_EQ(location.kind, zv::LOC_NONE);
+  }
+}
+
+TEST(Location, LongestText) {
+  zv::location_t location;
+  for (const std::string prefix : {"", "file://", "http://"}) {
+    const std::string host = prefix == "http://" ? "1.2.3.4/" : "";
+    const std::string longest = prefix + host + std::string(318 - host.size(), 'x');
+    EXPECT_NE(zv::parse_location(longest.c_str(), location), zv::LOC_NONE);
+    EXPECT_EQ(zv::parse_location((longest + "x").c_str(), location), zv::LOC_NONE);
+    EXPECT_EQ(zv::parse_location((longest + "xyz").c_str(), location), zv::LOC_NONE);
+  }
+}
+
+TEST(Location, PercentDecode) {
+  const char* const cases[][2] = {{"%41", "A"},
+                                  {"%4", "%4"},
+                                  {"%", "%"},
+                                  {"", ""},
+                                  {"a%41", "aA"},
+                                  {"%2541", "%41"},
+                                  {"%4g%g4", "%4g%g4"},
+                                  {"%%41", "%A"},
+                                  {"x%aFy%Fa", "x\xafy\xfa"},
+                                  {"a%00b", "a"},
+                                  {"%41%4", "A%4"}};
+  for (const auto& [text, decoded] : cases) {
+    std::string work = text;
+    zv::percent_decode(work.data());
+    EXPECT_STREQ(work.c_str(), decoded) << text;
+  }
+}
+
+}  // namespace
