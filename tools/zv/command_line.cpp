@@ -51,7 +51,10 @@ class Command {
     return *this;
   }
 
-  void note(const char* text) { app_->footer(text); }
+  Command& json() { return flag("--json", &Options::json, "print JSON, for a script"); }
+
+  // What the help ends with: examples, which the tests run as they stand.
+  void ends_with(const char* text) { app_->footer(text); }
 
  private:
   const std::shared_ptr<Options> options_ = std::make_shared<Options>();
@@ -71,11 +74,15 @@ void add_copy(Program& program) {
       .takes_number("--retries", &CopyOptions::retries, 100,
                     "how often a failed download is tried again; without it 2")
       .flag("--quiet", &CopyOptions::quiet, "show no progress")
-      .note(
+      .ends_with(
           "A location is a path, file://, ftp://, http:// or, as a destination, smtp://:\n"
           "  ftp://[user[:password]@]host[:port]/path\n"
           "  smtp://[sender[:password]@]host[:port]/recipient  mails the file\n"
-          "The exit code is 3 when the source failed and 4 when the destination did.");
+          "The exit code is 3 when the source failed and 4 when the destination did.\n\n"
+          "Examples:\n"
+          "  zv copy http://example.com/data.bin data.bin\n"
+          "  zv copy report.pdf ftp://user:password@example.com/pub/report.pdf\n"
+          "  zv copy report.pdf smtp://mail.example.com/you@example.org");
 }
 
 void add_scan(Program& program) {
@@ -86,39 +93,64 @@ void add_scan(Program& program) {
       .takes("--dirs", &ScanOptions::folders, "PATTERNS", "the folders that match")
       .flag("--recursive", &ScanOptions::recursive, "everything below the folder, as full paths")
       .flag("--hidden", &ScanOptions::hidden, "hidden entries too")
-      .flag("--match-case", &ScanOptions::match_case, "tell capital from small letters");
+      .flag("--match-case", &ScanOptions::match_case, "tell capital from small letters")
+      .json()
+      .ends_with(
+          "Examples:\n"
+          "  zv scan album\n"
+          "  zv scan album --recursive --files '*.png;*.jpg' --json");
 }
 
 void add_match(Program& program) {
   add(program, "match", "Tell whether a text matches a wildcard pattern", match)
       .needs("TEXT", &MatchOptions::text, "the whole of it must match")
       .needs("PATTERN", &MatchOptions::pattern, "* ? [a-z] [^a-z], and \\ before a plain sign")
-      .note("Prints nothing; the exit code is 0 for a match and 1 for none.");
+      .ends_with(
+          "Prints nothing; the exit code is 0 for a match and 1 for none.\n\n"
+          "Example:\n"
+          "  zv match report_7.txt 'report_[0-9]*.txt' && echo a report");
 }
 
 void add_path(Program& program) {
   CLI::App& group = *program.app.add_subcommand("path", "Work out a path");
   group.require_subcommand(1);
-  const auto add = [&](const char* name, const char* purpose, int (*run)(const PathOptions&)) {
+  group.footer(
+      "zv path OPERATION --help tells more.\n\n"
+      "Example:\n"
+      "  zv path normalize 'album\\sub\\..\\a.png'");
+  const auto add = [&](const char* name, const char* purpose, const char* help,
+                       int (*run)(const PathOptions&)) {
     return Command<PathOptions>(program, group, name, purpose, run)
-        .needs("PATH", &PathOptions::path, "");
+        .needs("PATH", &PathOptions::path, help)
+        .json();
   };
+  const char* const canonical = "with / as its separator";
   const char* const base_help = "instead of the current folder";
   add("normalize", "Resolve . and .., ~, %NAME% and $NAME, and write every separator as /",
-      path_normalize);
-  add("absolute", "Resolve a relative path against a base", path_absolute)
-      .takes("--base", &PathOptions::base, "FOLDER", base_help);
-  add("relative", "Say how a path is reached from a base; both are absolute", path_relative)
-      .takes("--base", &PathOptions::base, "FOLDER", base_help);
-  add("split", "Print a path's root and each component", path_split);
-  add("locate", "Find a file in the folders of PATH", path_locate)
-      .note("The exit code is 1 when none of them has it.");
+      "as somebody wrote it", path_normalize)
+      .ends_with("Example:\n  zv path normalize '~/pictures/../music'");
+  add("absolute", "Resolve a relative path against a base", canonical, path_absolute)
+      .takes("--base", &PathOptions::base, "FOLDER", base_help)
+      .ends_with("Example:\n  zv path absolute ../lib/app.dll --base D:/app/bin");
+  add("relative", "Say how a path is reached from a base; both are absolute", canonical,
+      path_relative)
+      .takes("--base", &PathOptions::base, "FOLDER", base_help)
+      .ends_with("Example:\n  zv path relative /home/me/notes/a.txt --base /home/me/album");
+  add("split", "Print a path's root and each component", canonical, path_split)
+      .ends_with("Example:\n  zv path split //server/share/album/a.png --json");
+  add("locate", "Find a file in the folders of PATH",
+      "the name; folders in front of it do not count", path_locate)
+      .ends_with(
+          "The exit code is 1 when none of them has it.\n\n"
+          "Example:\n"
+          "  zv path locate cmake");
 }
 
 void add_remove(Program& program) {
   add(program, "rm", "Remove a folder and everything in it", remove)
-      .needs("FOLDER", &RemoveOptions::folder, "")
-      .flag("--yes", &RemoveOptions::agreed, "ask nothing");
+      .needs("FOLDER", &RemoveOptions::folder, "neither a root nor . or ..")
+      .flag("--yes", &RemoveOptions::agreed, "ask nothing")
+      .ends_with("Example:\n  zv rm old/album --yes");
 }
 
 void add_plugins(Program& program) {
@@ -128,11 +160,17 @@ void add_plugins(Program& program) {
              "where they lie, instead of the current folder")
       .takes_number("--min", &PluginsOptions::oldest, INT_MAX, "the oldest version that will do")
       .takes_number("--max", &PluginsOptions::newest, INT_MAX, "the newest version that will do")
-      .note("Loading a plugin runs its code. The exit code is 1 when none was accepted.");
+      .json()
+      .ends_with(
+          "Loading a plugin runs its code. The exit code is 1 when none was accepted.\n\n"
+          "Example:\n"
+          "  zv plugins img --dir plugins --max 5");
 }
 
 void add_info(Program& program) {
-  add(program, "info", "Print the version, user, host and folders", info);
+  add(program, "info", "Print the version, user, host and folders", info)
+      .json()
+      .ends_with("Example:\n  zv info --json");
 }
 
 }  // namespace
@@ -143,6 +181,7 @@ int run_command_line(int argc, char** argv) {
   program.app.set_version_flag("--version", std::string("zv ") + zarvo_version(),
                                "Print the version and exit");
   program.app.require_subcommand(1);
+  program.app.footer("zv COMMAND --help tells more, with examples.");
   for (const auto add_command :
        {add_copy, add_scan, add_match, add_path, add_remove, add_plugins, add_info})
     add_command(program);
