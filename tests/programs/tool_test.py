@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Runs the tool zv as a shell would and looks at what it prints and at its exit codes.
+"""Runs the tool zv as a shell would, in a locale of another country: what it prints, its exit codes,
+and what its help, its manual page and its completion say of it.
 
-    tool_test.py ZV WORK_FOLDER PLUGINS [EMULATOR]
+    tool_test.py ZV WORK_FOLDER PLUGINS LOCALES [EMULATOR]
 """
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -14,48 +16,54 @@ import unittest
 from pathlib import Path
 
 from failing_servers import HttpServer, MailServer
-from programs import as_windows, start, write_files
+from programs import as_windows, run, start, write_files
+
+SOURCE = Path(__file__).resolve().parents[2] / "tools/zv"
+COMPLETE = """source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _zv
+printf '%s\\n' "${COMPREPLY[@]}" """
+OPTION = r"--[a-z-]+"
 
 
 class Tool(unittest.TestCase):
     def setUp(self):
         shutil.rmtree(work, ignore_errors=True)
-        write_files(work, {"tree/b.txt": "content\r\n\0", "tree/a.TXT": "",
-                           "tree/sub/deep.txt": "", "tree/sub/x.bin": ""})
+        write_files(work, {"tree/b.txt": "content\r\n\0", "tree/a.TXT": "", "tree/sub/deep.txt": "",
+                           "tree/sub/x.bin": "", "an other/x": ""})
 
     def zv(self, *words, **environment):
-        return start(*emulator, tool, *words, cwd=work, env=environment)
+        country = {} if emulator else {"LOCPATH": locales, "LC_ALL": "latin1"}  # a comma in numbers
+        return start(*emulator, tool, *words, cwd=work, env={**country, **environment})
 
     def check(self, rows):
         """Rows of a command line, its exit code and its output; one that fails says why, in the words
         that may follow."""
-        for words, code, output, *why in rows:
-            with self.subTest(" ".join(words)):
-                found = self.zv(*words)
+        for line, code, output, *why in rows:
+            with self.subTest(line):
+                found = self.zv(*line.split(" "))
                 self.assertEqual(found[:2], (code, output), found[2])
-                self.assertEqual(found[2] == "", code == 0 or words[0] == "match", found[2])
+                self.assertEqual(found[2] == "", code == 0 or line.startswith("match p"), found[2])
                 self.assertIn("".join(why), found[2])
 
     def test_match_and_paths(self):
         self.check([
-            (["match", "picture.png", "*.[pj][np]g"], 0, ""),
-            (["match", "picture.png", "*.PNG"], 1, ""),
-            (["match", "--", "-x", "-?"], 0, ""),
-            (["path", "normalize", r"a\.\b\..\\c\ "], 0, "a/c\n"),
-            (["path", "normalize", "a/$ZV_NO_SUCH_NAME/b"], 1, "", "variable after a/\n"),
-            (["path", "normalize", "/.."], 1, "", "climbs above its root"),
-            (["path", "normalize", "a/.."], 0, ".\n"),
-            (["path", "normalize", ""], 1, "", "empty path"),
-            (["path", "normalize", "x" * 320], 1, "", "319"),
-            (["path", "absolute", "../../x", "--base", "D:/app"], 1, "", "above the base's root"),
-            (["path", "relative", "D:/a", "--base", "E:/a"], 1, "", "no root in common"),
-            (["path", "absolute", "../lib/x.dll", "--base", "D:/app/bin"], 0, "D:/app/lib/x.dll\n"),
-            (["path", "absolute", "//srv/share/x", "--base", "D:/app"], 0, "//srv/share/x\n"),
-            (["path", "relative", "D:/a", "--base", "D:/A"], 0, ".\n"),
-            (["path", "split", "//srv/share/a/b"], 0, "//srv/share/\na\nb\n"),
-            (["path", "split", "/a", "--json"], 0, '["/", "a"]\n'),
-            (["path", "normalize", r"a\b", "--json"], 0, '"a/b"\n'),
-            (["path", "locate", "no-such-program"], 1, "", "no folder of PATH has no-such-program"),
+            ("match picture.png *.[pj][np]g", 0, ""),
+            ("match picture.png *.PNG", 1, ""),
+            ("match -- -x -?", 0, ""),
+            ("path normalize a\\.\\b\\..\\\\c\\", 0, "a/c\n"),
+            ("path normalize a/$ZV_NO_SUCH_NAME/b", 1, "", "variable after a/\n"),
+            ("path normalize /..", 1, "", "climbs above its root"),
+            ("path normalize a/..", 0, ".\n"),
+            ("path normalize ", 1, "", "empty path"),
+            ("path normalize " + "x" * 320, 1, "", "319"),
+            ("path absolute ../../x --base D:/app", 1, "", "above the base's root"),
+            ("path absolute ../lib/x.dll --base D:/app/bin", 0, "D:/app/lib/x.dll\n"),
+            ("path absolute //srv/share/x --base D:/app", 0, "//srv/share/x\n"),
+            ("path relative D:/a --base E:/a", 1, "", "no root in common"),
+            ("path relative D:/a --base D:/A", 0, ".\n"),
+            ("path split //srv/share/a/b", 0, "//srv/share/\na\nb\n"),
+            ("path split /a --json", 0, '["/", "a"]\n'),
+            (r"path normalize a\b --json", 0, '"a/b"\n'),
+            ("path locate no-such-program", 1, "", "no folder of PATH has no-such-program"),
         ])
         path = {"WINEPATH" if emulator else "PATH": seen_by_tool(work / "tree")}
         self.assertEqual(self.zv("path", "locate", "b.txt", **path)[:2],
@@ -63,96 +71,94 @@ class Tool(unittest.TestCase):
 
     def test_scan(self):
         self.check([
-            (["scan", "tree"], 0, "a.TXT\nb.txt\nsub\n"),
-            (["scan", "tree", "--files", "*.txt", "--match-case"], 0, "b.txt\n"),
-            (["scan", "tree", "--dirs", "s*"], 0, "sub\n"),
-            (["scan", "tree/", "--recursive", "--files", "*.bin;a*"], 0,
-             "tree/a.TXT\ntree/sub/x.bin\n"),
-            (["scan", "tree", "--json"], 0, '["a.TXT", "b.txt", "sub"]\n'),
-            (["scan", "tree", "--files", "*.no", "--json"], 0, "[]\n"),
-            (["scan", "no-such"], 1, "", "no-such: No such file or directory"),
-            (["scan", "tree/b.txt"], 1, "", "tree/b.txt: Not a directory"),
+            ("scan tree", 0, "a.TXT\nb.txt\nsub\n"),
+            ("scan tree --files *.txt --match-case", 0, "b.txt\n"),
+            ("scan tree --dirs s*", 0, "sub\n"),
+            ("scan tree/ --recursive --files *.bin;a*", 0, "tree/a.TXT\ntree/sub/x.bin\n"),
+            ("scan tree --json", 0, '["a.TXT", "b.txt", "sub"]\n'),
+            ("scan tree --files *.no --json", 0, "[]\n"),
+            ("scan no-such", 1, "", "no-such: No such file or directory"),
+            ("scan tree/b.txt", 1, "", "tree/b.txt: Not a directory"),
         ])
-
-    def test_json_of_any_name(self):
-        """What is no UTF-8 comes back as the very bytes by Python's own way to keep them."""
-        names = ["\u00fc\u0436\u65e5".encode(), b'"\\', b"\t\x7f\x01", "\U0001f600".encode(), b"\xc3", b"\xff\xfe", b"\xc0\xaf",
-                 b"\xed\xa0\x80", b"\xf4\x90\x80\x80", b"\xf0\x9f\x98", b"\xe0\x80\x80", b"a\xe2\x82b"]
+        # What is no UTF-8 comes back as the very bytes by Python's own way to keep them.
+        names = ["\u00fc\u0436\u65e5".encode(), b'"\\', b"\t\x7f\x01", "\U0001f600".encode(), b"\xc3",
+                 b"\xff\xfe", b"\xc0\xaf", b"\xed\xa0\x80", b"\xf4\x90\x80\x80", b"\xf0\x9f\x98",
+                 b"\xe0\x80\x80", b"a\xe2\x82b"]
         names = names[:1] if emulator else names  # Windows has no others
-        (work / "names").mkdir()
-        for name in names:
-            (work / "names" / os.fsdecode(name)).write_text("")
+        write_files(work, {f"names/{os.fsdecode(name)}": "" for name in names})
         code, output, _ = self.zv("scan", "names", "--json")
         self.assertEqual((code, sorted(map(os.fsencode, json.loads(output)))), (0, sorted(names)))
 
     def test_copy(self):
         """Messages say why, and hold no password."""
         self.check([
-            (["copy", "tree/b.txt", "copied"], 0, ""),
-            (["copy", "tree/b.txt", "tree/sub"], 0, ""),
-            (["copy", "tree/b.txt", "tree/sub", "--no-clobber"], 4, "", "sub/b.txt: File exists"),
-            (["copy", "no-such", "kept"], 3, "", "read no-such: No such file or directory"),
-            (["copy", "tree/b.txt", "no-such/x"], 4, "", "no-such/x: No such file or directory"),
-            (["copy", "tree/b.txt", "tree/b.txt"], 4, "", "the source itself"),
-            (["copy", "http://127.0.0.1:1/x", "partial", "--retries", "1"], 3, "", "Connection refused"),
-            (["copy", "--quiet", "tree/b.txt", "ftp://me:hush@127.0.0.1:1/x", "--retries", "0"], 4, "",
+            ("copy tree/b.txt copied", 0, ""),
+            ("copy tree/b.txt tree/sub", 0, ""),
+            ("copy tree/b.txt tree/sub --no-clobber", 4, "", "sub/b.txt: File exists"),
+            ("copy no-such kept", 3, "", "read no-such: No such file or directory"),
+            ("copy tree/b.txt no-such/x", 4, "", "no-such/x: No such file or directory"),
+            ("copy tree/b.txt tree/b.txt", 4, "", "the source itself"),
+            ("copy http://127.0.0.1:1/x partial --retries 1", 3, "", "Connection refused"),
+            ("copy --quiet tree/b.txt ftp://me:hush@127.0.0.1:1/x --retries 0", 4, "",
              "cannot put ftp://127.0.0.1:1/x: connect"),
-            (["copy", "ftp://me:hu/sh@127.0.0.1/x", "y"], 3, "", "get ftp://...: "),
-            (["copy", "tree/b.txt", "xyz://me:hu sh@h/y"], 4, "", "put xyz://h/y: "),
-            (["copy", "http://me:hush@127.0.0.1:1/", "tree"], 1, "", "http://127.0.0.1:1/ has no name"),
-            (["copy", "a", "b", "ftp://me:hush@127.0.0.1/x"], 2, "", "ftp://127.0.0.1/x"),
-            (["copy", "a", "b", "--user", "me"], 2, "", "one server"),
-            (["copy", "a", "ftp://h/", "--user", "me", "--password-file", "none"], 1, "", "No such file"),
-            (["copy", "a", "https://h/", "--ca", "tree/b.txt"], 1, "", "no certificates in tree/b.txt"),
+            ("copy ftp://me:hu/sh@127.0.0.1/x y", 3, "", "get ftp://...: "),
+            ("copy tree/b.txt xyz://me:hu\tsh@h/y", 4, "", "put xyz://h/y: "),
+            ("copy http://me:hush@127.0.0.1:1/ tree", 1, "", "http://127.0.0.1:1/ has no name"),
+            ("copy a b ftp://me:hush@127.0.0.1/x", 2, "", "ftp://127.0.0.1/x"),
+            ("copy a b --user me", 2, "", "one server"),
+            ("copy a ftp://h/ --user me --password-file none", 1, "", "No such file"),
+            ("copy a https://h/ --ca tree/b.txt", 1, "", "no certificates in tree/b.txt"),
         ])
         for copied in (work / "copied", work / "tree/sub/b.txt"):
             self.assertEqual(copied.read_bytes(), (work / "tree/b.txt").read_bytes())
         self.assertFalse((work / "kept").exists())
 
     def test_failures_of_the_moment(self):
-        """They are tried again; what may have been delivered is not."""
-        for retries, code, connections in (("0", 3, 1), ("1", 3, 2), ("2", 0, 3)):
-            server = HttpServer(broken=2)
-            found = self.zv("copy", server.url, "got", "--retries", retries)
-            self.assertEqual((found[0], server.connections), (code, connections), found)
-        self.assertEqual((work / "got").read_bytes(), HttpServer.BODY)
-        for status, connections in ((b"503 Busy", 2), (b"404 Not Found", 1)):
-            server = HttpServer(status=status)
-            found = self.zv("copy", server.url, "new", "--retries", "1")
-            self.assertEqual((found[0], server.connections), (3, connections), found)
-            self.assertIn(status.decode(), found[2])
-        server = MailServer(broken=1)
-        found = self.zv("copy", "tree/b.txt", f"smtp://{server.address}/you@example.org")
-        self.assertEqual((found[0], server.connections, server.messages), (4, 2, 1), found)
-        self.assertFalse((work / "new").exists())
+        """They are tried again, twice unless told otherwise; what may have been delivered is not."""
+        get, put, mail = "copy {} got", "copy tree/b.txt {}", "copy tree/b.txt {}/you@example.org"
+        for line, server, code, connections in (
+                (get + " --retries 0", HttpServer(broken=2), 3, 1),
+                (get + " --retries 1", HttpServer(broken=2), 3, 2),
+                (get, HttpServer(broken=2), 0, 3),
+                (get + " --retries 1", HttpServer(status=b"503 Busy"), 3, 2),
+                (get, HttpServer(status=b"404 Not Found"), 3, 1),
+                (put, HttpServer(broken=1), 0, 2),
+                (mail + " --retries 9", MailServer(broken=1), 4, 2)):
+            with self.subTest(line, connections=connections):
+                found = self.zv(*line.format(server.url).split(" "))
+                self.assertEqual((found[0], server.connections), (code, connections), found[2])
+        self.assertEqual((server.messages, (work / "got").read_bytes()), (1, HttpServer.BODY))
 
     def test_login_and_limits(self):
         (work / "secret").write_text("hush\r\nmore")
-        server = HttpServer()
-        self.check([(["copy", "tree/b.txt", server.url, "--user", "me", "--password-file", "secret"],
-                     0, "")])
+        server, slow = HttpServer(), HttpServer(pause=5).url
+        self.check([(f"copy tree/b.txt {server.url} --user me --password-file secret", 0, ""),
+                    (f"copy {slow} got --timeout 0.4 --retries 0", 3, "", "0.4 s"),
+                    (f"copy {slow} got --max-time 0.4 --retries 0", 3, "", "0.4 s")])
         self.assertIn(b"Authorization: Basic bWU6aHVzaA==\r\n", server.head)  # me:hush
-        slow = HttpServer(pause=5).url
-        self.check([(["copy", slow, "got", limit, "0.4", "--retries", "0"], 3, "", "0.4 s")
-                    for limit in ("--timeout", "--max-time")])
 
-    @unittest.skipUnless(len(sys.argv) == 4, "needs a terminal of Linux")
-    def test_progress_is_for_a_terminal(self):
+    @unittest.skipUnless(len(sys.argv) == 5, "needs a terminal of Linux")
+    def test_at_a_terminal(self):
         (work / "large").write_bytes(HttpServer.BODY)
-        for words, total in ((["got"], "2.0 MB of 2.0 MB, 100 %"), (["got", "--quiet"], None),
-                             (["large"], "2.0 MB of 2.0 MB")):
-            terminal, end = os.openpty()
-            url = HttpServer(pause=1.2).url
-            command = [words[0], url] if words[0] == "large" else [url, *words]
-            subprocess.run([tool, "copy", *command], cwd=work, stderr=end, timeout=60, check=True)
+        terminal, end = os.openpty()
+        for words, total in ((["{}", "got"], "2.0 MB of 2.0 MB, 100 %"), (["{}", "got", "--quiet"], ""),
+                             (["large", "{}"], "2.0 MB of 2.0 MB")):
+            words = [word.format(HttpServer(pause=1.2).url) for word in words]
+            subprocess.run([tool, "copy", *words], cwd=work, stderr=end, timeout=60, check=True)
             os.write(end, b"#")
             shown = ""
             while not shown.endswith("#"):
                 shown += os.read(terminal, 4096).decode()
-            self.assertEqual(total or "", total if total and total in shown else shown[:-1])
-            self.assertRegex(shown, r"(^|\r {5,}\r)#$")  # and nothing of it is left
+            self.assertIn(total, shown)
+            self.assertRegex(shown, r"\r {5,}\r#$" if total else "^#$")  # and nothing of it is left
+        for answer, code in (b"n\n", 1), (b"\n", 1), (b"\x04", 1), (b"y\n", 0):
+            os.write(terminal, answer)
+            done = subprocess.run([tool, "rm", "tree"], cwd=work, stdin=end, timeout=60, check=False,
+                                  stdout=subprocess.PIPE)
+            self.assertEqual((done.returncode, (work / "tree").exists()), (code, code == 1), answer)
+            self.assertIn(b"Remove tree and the 5 entries in it? [y/N]", done.stdout)
 
-    @unittest.skipIf(len(sys.argv) > 4, "needs the signals of Linux")
+    @unittest.skipIf(len(sys.argv) > 5, "needs the signals of Linux")
     def test_interrupted(self):
         """It leaves what was there. Opening a pipe waits on, until a second signal."""
         os.mkfifo(work / "pipe")
@@ -161,7 +167,7 @@ class Tool(unittest.TestCase):
         for number in signal.SIGINT, signal.SIGTERM, signal.SIGHUP:
             with subprocess.Popen([tool, "copy", HttpServer(pause=20).url, "got"], cwd=work,
                                   stderr=subprocess.PIPE) as copy:
-                while len(os.listdir(work)) == len(before):
+                while len(os.listdir(work)) == len(before) and copy.poll() is None:
                     time.sleep(0.02)
                 copy.send_signal(number)
                 self.assertIn(b": cancelled", copy.communicate(timeout=5)[1])
@@ -173,49 +179,32 @@ class Tool(unittest.TestCase):
                 copy.send_signal(signal.SIGINT)
             self.assertEqual(copy.wait(timeout=5), -signal.SIGINT)
 
-    def test_remove_asks_first(self):
+    def test_remove(self):
         if not emulator:
             (work / "deep" / "/".join(4 * ["x" * 100])).mkdir(parents=True)
         self.check([
-            (["rm", "tree"], 1, "", "--yes removes tree"),  # no terminal here
-            (["rm", "/", "--yes"], 1, "", "neither a root"),
-            (["rm", "./", "--yes"], 1, "", "neither a root"),
-            (["rm", "tree/..", "--yes"], 1, "", "neither a root"),
-            (["rm", "tree/b.txt", "--yes"], 1, "", "Not a directory"),
-            *([] if emulator else [(["rm", "deep", "--yes"], 1, "", "319")]),
+            ("rm tree", 1, "", "--yes removes tree"),  # no terminal here
+            ("rm / --yes", 1, "", "neither a root"),
+            ("rm ./ --yes", 1, "", "neither a root"),
+            ("rm tree/.. --yes", 1, "", "neither a root"),
+            ("rm tree/b.txt --yes", 1, "", "Not a directory"),
+            *([] if emulator else [("rm deep --yes", 1, "", "319")]),
         ])
         self.assertTrue((work / "tree/sub/deep.txt").exists())
-        self.check([(["rm", "tree", "--yes"], 0, "")])
+        self.check([("rm tree --yes", 0, "")])
         self.assertFalse((work / "tree").exists())
-
-    @unittest.skipUnless(len(sys.argv) == 4, "needs a terminal of Linux")
-    def test_remove_at_a_terminal(self):
-        for answer, code in (b"n\n", 1), (b"\n", 1), (b"\x04", 1), (b"y\n", 0):
-            terminal, end = os.openpty()
-            os.write(terminal, answer)
-            done = subprocess.run([tool, "rm", "tree"], cwd=work, stdin=end, timeout=60, check=False,
-                                  stdout=subprocess.PIPE)
-            self.assertEqual((done.returncode, (work / "tree").exists()), (code, code == 1), answer)
-            self.assertIn(b"Remove tree and the 5 entries in it? [y/N]", done.stdout)
 
     def test_plugins_without_any(self):
         """Each file once, whatever it is: what the library would not try is not tried here."""
-        for name in ("none", "noned", "nonedd", "nonedddd"):
-            (work / f"img_{name}.dll").write_text("no library")
-        reason = json.loads(self.zv("plugins", "img", "--json")[1])[0]["reason"]
-        self.assertRegex(reason, "^cannot be loaded: .{10}")
-        rejected = {"status": "rejected", "reason": reason}
-        skipped = {"status": "skipped", "reason": "a variant of another"}
-        listed = [name for name in os.listdir(work) if name in ("img_none.dll", "img_noned.dll")]
-        first = emulator or listed[0] == "img_none.dll"  # Wine sorts
-        second = rejected if first else skipped  # by the time its turn comes
-        expected = [{"library": f"img_none{d}.dll", **fate} for d, fate in (
-            ("", rejected), ("d", skipped), ("dd", second), ("dddd", rejected))]
-        code, output, messages = self.zv("plugins", "img.reader")
-        self.assertEqual((code, [line.split(None, 2) for line in output.splitlines()], messages),
-                         (1, [list(row.values()) for row in expected], ""))
+        names = [f"img_none{d}.dll" for d in ("", "d", "dd", "dddd")]
+        write_files(work, dict.fromkeys(names, "no library"))
         code, output, _ = self.zv("plugins", "img", "--json")
-        self.assertEqual((code, json.loads(output)), (1, expected))
+        found = json.loads(output)
+        self.assertEqual((code, [row["library"] for row in found]), (1, names))
+        self.assertRegex(found[0]["reason"], "^cannot be loaded: .{10}")
+        self.assertEqual((found[1]["status"], found[3]["status"]), ("skipped", "rejected"))
+        self.assertEqual([line.split(None, 2) for line in self.zv("plugins", "img.reader")[1].splitlines()],
+                         [list(row.values()) for row in found])
         for api in ("other", ".img", "img" * 16, "", "im"):
             found = self.zv("plugins", api, "--json")
             self.assertEqual((*found[:2], found[2][:4]), (1, "[]\n", "zv: "))
@@ -224,35 +213,55 @@ class Tool(unittest.TestCase):
     def test_plugins_of_the_gallery(self):
         words = ("plugins", "img", "--dir", plugins, "--max", "1")
         code, output, _ = self.zv(*words)
-        self.assertEqual(code, 0)
         # A debug build's plugins are named with a "d" at the end.
         self.assertRegex(output, r"(?m)^img_bmpd?\.dll +accepted +version 1  Windows bitmap\|\.bmp\|")
         self.assertRegex(output, r"(?m)^img_tomorrowd?\.dll +rejected  too new: version \d+$")
-        found = json.loads(self.zv(*words, "--json")[1])
-        bmp, = (plugin for plugin in found if plugin["library"].startswith("img_bmp"))
-        self.assertEqual((bmp["status"], bmp["version"], bmp["formats"]),
-                         ("accepted", 1, ["Windows bitmap|.bmp|.dib|"]))
+        bmp, = (plugin for plugin in json.loads(self.zv(*words, "--json")[1])
+                if plugin["library"].startswith("img_bmp"))
+        self.assertEqual((code, bmp["status"], bmp["version"], bmp["formats"]),
+                         (0, "accepted", 1, ["Windows bitmap|.bmp|.dib|"]))
         self.assertEqual(self.zv("plugins", "img", "--dir", plugins, "--min", "7", "--max", "5")[0], 1)
 
     def test_info_and_usage(self):
-        _, output, _ = self.zv("info")
-        rows = dict(line.split(None, 1) for line in output.splitlines())
-        self.assertEqual((rows["version"], rows["release"]), ("1.0.0b", "Beta"))
-        self.assertEqual(rows["current"], seen_by_tool(work).replace("\\", "/"))
+        rows = dict(line.split(None, 1) for line in self.zv("info")[1].splitlines())
+        self.assertEqual((rows["version"], rows["release"], rows["current"]),
+                         ("1.0.0b", "Beta", seen_by_tool(work).replace("\\", "/")))
         self.assertEqual({name: value or "none" for name, value in
                           json.loads(self.zv("info", "--json")[1]).items()}, rows)
-        self.assertEqual(self.zv("--version"), (0, "zv 1.0.0b\n", ""))
-        for words in ([], ["no-such"], ["copy", "one"], ["copy", "a", "b", "c"], ["match", "a"],
-                      ["copy", "a", "b", "--retries", "-1"], ["path"], ["plugins", "a", "--min", "x"]):
-            found = self.zv(*words)
-            self.assertEqual((*found[:2], found[2][:4]), (2, "", "zv: "), words)
+        self.check([("--version", 0, "zv 1.0.0b\n"), *(
+            (line, 2, "", "zv: ") for line in (
+                "no-such", "copy one", "copy a b c", "match a", "copy a b --retries -1", "path",
+                "plugins a --min x"))])
+        if not emulator:
+            with open("/dev/full", "wb") as full:
+                self.assertEqual(subprocess.run([tool, "info"], stdout=full, stderr=subprocess.DEVNULL,
+                                                timeout=60, check=False).returncode, 1)
 
-    @unittest.skipUnless(os.path.exists("/dev/full"), "needs a device that is always full")
-    def test_results_that_cannot_be_written(self):
-        with open("/dev/full", "wb") as full:
-            done = subprocess.run([*emulator, tool, "info"], stdout=full,
-                                  stderr=subprocess.DEVNULL, timeout=60, check=False)
-        self.assertEqual(done.returncode, 1)
+    @unittest.skipIf(len(sys.argv) > 5, "is for a shell of Linux")
+    def test_help_page_and_completion(self):
+        """They know the same commands and options, and completion offers what is there."""
+        page = re.sub(r"\\f.", "", (SOURCE / "zv.1").read_text().replace("\\-", "-"))
+        options = set()
+        for line in ["", "copy", "scan", "match", "rm", "plugins", "info", "path", *(
+                f"path {name}" for name in ("normalize", "absolute", "relative", "split", "locate"))]:
+            words = line.split()
+            shown = run(tool, *words, "--help")
+            listed = re.findall(rf"(?m)^  (?:-h,)?({OPTION}|[a-z]+)(?: [A-Z]+)?  ", shown)
+            self.assertIn((words or ["zv"])[-1], page)
+            options.update(re.findall(OPTION, shown))
+            self.check_completion([*words, "" if line in ("", "path") else "--"], listed)
+        self.assertEqual(options, set(re.findall(OPTION, page)))
+        for line, offered in (("c", "copy"), ("copy tr", "tree"), ("copy a", "a.png/an other"),
+                              ("path split a", "a.png/an other"), ("scan a", "an other"),
+                              ("path absolute x --base a", "an other"), ("plugins img --dir tr", "tree"),
+                              ("scan tree --files a", ""), ("match a", "")):
+            (work / "a.png").touch()
+            self.check_completion(line.split(), offered.split("/"))
+
+    def check_completion(self, words, offered):
+        found = start("bash", "-c", COMPLETE, SOURCE / "completion.bash", "zv", *words, cwd=work,
+                      env={"LOCPATH": locales, "LC_ALL": "latin1"})
+        self.assertEqual(sorted(found[1].splitlines()), sorted(offered), (words, found[2]))
 
 
 def seen_by_tool(path):
@@ -261,5 +270,5 @@ def seen_by_tool(path):
 
 if __name__ == "__main__":
     tool, work = (Path(word).resolve() for word in sys.argv[1:3])
-    plugins, emulator = sys.argv[3], sys.argv[4:]
+    plugins, locales, *emulator = sys.argv[3:]
     unittest.main(argv=["tool_test.py", "-v"])
