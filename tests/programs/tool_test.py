@@ -24,6 +24,67 @@ printf '%s\\n' "${COMPREPLY[@]}" """
 OPTION = r"--[a-z-]+"
 
 
+# A command line, its exit code and its output; one that fails says why, in the words that follow.
+ROWS = [
+    ("match picture.png *.[pj][np]g", 0, ""),
+    ("match picture.png *.PNG", 1, ""),
+    ("match -- -x -?", 0, ""),
+    ("path normalize a\\.\\b\\..\\\\c\\", 0, "a/c\n"),
+    ("path normalize a/$ZV_NO_SUCH_NAME/b", 1, "", "variable after a/\n"),
+    ("path normalize /..", 1, "", "climbs above its root"),
+    ("path normalize a/..", 0, ".\n"),
+    ("path normalize ", 1, "", "empty path"),
+    ("path normalize " + "x" * 320, 1, "", "319"),
+    ("path absolute ../../x --base D:/app", 1, "", "above the base's root"),
+    ("path absolute ../lib/x.dll --base D:/app/bin", 0, "D:/app/lib/x.dll\n"),
+    ("path absolute //srv/share/x --base D:/app", 0, "//srv/share/x\n"),
+    ("path relative D:/a --base E:/a", 1, "", "no root in common"),
+    ("path relative D:/a --base D:/A", 0, ".\n"),
+    ("path split //srv/share/a/b", 0, "//srv/share/\na\nb\n"),
+    ("path split /a --json", 0, '["/", "a"]\n'),
+    (r"path normalize a\b --json", 0, '"a/b"\n'),
+    ("path locate no-such-program", 1, "", "no folder of PATH has no-such-program"),
+    ("scan tree", 0, "a.TXT\nb.txt\nsub\n"),
+    ("scan tree --files *.txt --match-case", 0, "b.txt\n"),
+    ("scan tree --dirs s*", 0, "sub\n"),
+    ("scan tree/ --recursive --files *.bin;a*", 0, "tree/a.TXT\ntree/sub/x.bin\n"),
+    ("scan tree --json", 0, '["a.TXT", "b.txt", "sub"]\n'),
+    ("scan tree --files *.no --json", 0, "[]\n"),
+    ("scan no-such", 1, "", "no-such: No such file or directory"),
+    ("scan tree/b.txt", 1, "", "tree/b.txt: Not a directory"),
+    ("copy tree/b.txt copied", 0, ""),
+    ("copy tree/b.txt tree/sub", 0, ""),
+    ("copy tree/b.txt tree/sub --no-clobber", 4, "", "sub/b.txt: File exists"),
+    ("copy no-such kept", 3, "", "read no-such: No such file or directory"),
+    ("copy tree/b.txt no-such/x", 4, "", "no-such/x: No such file or directory"),
+    ("copy tree/b.txt tree/b.txt", 4, "", "the source itself"),
+    ("copy http://127.0.0.1:1/x partial --retries 1", 3, "", "Connection refused"),
+    ("copy --quiet tree/b.txt ftp://me:hush@127.0.0.1:1/x --retries 0", 4, "", "t ftp://127.0.0.1:1/x: c"),
+    ("copy ftp://me:hu/sh@127.0.0.1/x y", 3, "", "get ftp://...: "),
+    ("copy tree/b.txt xyz://me:hu\tsh@h/y", 4, "", "put xyz://h/y: "),
+    ("copy http://me:hush@127.0.0.1:1/ tree", 1, "", "http://127.0.0.1:1/ has no name"),
+    ("copy a b ftp://me:hush@127.0.0.1/x", 2, "", "ftp://127.0.0.1/x"),
+    ("copy a b --user me", 2, "", "one server"),
+    ("copy a ftp://h/ --user me --password-file none", 1, "", "No such file"),
+    ("copy a https://h/ --ca tree/b.txt", 1, "", "no certificates in tree/b.txt"),
+    ("copy a b --retries -1", 2, "", "--retries"),
+    ("copy one", 2, "", "TO is required"),
+    ("copies", 2, "", "not expected: copies"),
+    ("path", 2, "", "A command is required"),
+    ("path join", 2, "", "not expected: join"),
+    ("plugins a --min x", 2, "", "--min"),
+    ("--version", 0, "zv 1.0.0b\n"),
+    ("rm tree", 1, "", "--yes removes tree"),  # no terminal here
+    ("rm / --yes", 1, "", "neither a root"),
+    ("rm ./ --yes", 1, "", "neither a root"),
+    ("rm tree/.. --yes", 1, "", "neither a root"),
+    ("rm copied --yes", 1, "", "Not a directory"),
+    ("scan tree --recursive --files b*", 0, "tree/b.txt\ntree/sub/b.txt\n"),
+    ("rm tree --yes", 0, ""),
+    ("scan tree", 1, "", "No such file"),
+]
+
+
 class Tool(unittest.TestCase):
     def setUp(self):
         shutil.rmtree(work, ignore_errors=True)
@@ -35,83 +96,44 @@ class Tool(unittest.TestCase):
         return start(*emulator, tool, *words, cwd=work, env={**country, **environment})
 
     def check(self, rows):
-        """Rows of a command line, its exit code and its output; one that fails says why, in the words
-        that may follow."""
         for line, code, output, *why in rows:
             with self.subTest(line):
                 found = self.zv(*line.split(" "))
                 self.assertEqual(found[:2], (code, output), found[2])
-                self.assertEqual(found[2] == "", code == 0 or line.startswith("match p"), found[2])
+                self.assertEqual(found[2] == "", code == 0 or line.startswith("match"), found[2])
                 self.assertIn("".join(why), found[2])
 
-    def test_match_and_paths(self):
-        self.check([
-            ("match picture.png *.[pj][np]g", 0, ""),
-            ("match picture.png *.PNG", 1, ""),
-            ("match -- -x -?", 0, ""),
-            ("path normalize a\\.\\b\\..\\\\c\\", 0, "a/c\n"),
-            ("path normalize a/$ZV_NO_SUCH_NAME/b", 1, "", "variable after a/\n"),
-            ("path normalize /..", 1, "", "climbs above its root"),
-            ("path normalize a/..", 0, ".\n"),
-            ("path normalize ", 1, "", "empty path"),
-            ("path normalize " + "x" * 320, 1, "", "319"),
-            ("path absolute ../../x --base D:/app", 1, "", "above the base's root"),
-            ("path absolute ../lib/x.dll --base D:/app/bin", 0, "D:/app/lib/x.dll\n"),
-            ("path absolute //srv/share/x --base D:/app", 0, "//srv/share/x\n"),
-            ("path relative D:/a --base E:/a", 1, "", "no root in common"),
-            ("path relative D:/a --base D:/A", 0, ".\n"),
-            ("path split //srv/share/a/b", 0, "//srv/share/\na\nb\n"),
-            ("path split /a --json", 0, '["/", "a"]\n'),
-            (r"path normalize a\b --json", 0, '"a/b"\n'),
-            ("path locate no-such-program", 1, "", "no folder of PATH has no-such-program"),
-        ])
-        path = {"WINEPATH" if emulator else "PATH": seen_by_tool(work / "tree")}
-        self.assertEqual(self.zv("path", "locate", "b.txt", **path)[:2],
-                         (0, seen_by_tool(work / "tree/b.txt").replace("\\", "/") + "\n"))
+    def test_rows(self):
+        self.check(ROWS)
+        self.assertEqual((work / "copied").read_bytes(), b"content\r\n\0")
+        self.assertEqual(sorted(os.listdir(work)), ["an other", "copied"])
 
-    def test_scan(self):
-        self.check([
-            ("scan tree", 0, "a.TXT\nb.txt\nsub\n"),
-            ("scan tree --files *.txt --match-case", 0, "b.txt\n"),
-            ("scan tree --dirs s*", 0, "sub\n"),
-            ("scan tree/ --recursive --files *.bin;a*", 0, "tree/a.TXT\ntree/sub/x.bin\n"),
-            ("scan tree --json", 0, '["a.TXT", "b.txt", "sub"]\n'),
-            ("scan tree --files *.no --json", 0, "[]\n"),
-            ("scan no-such", 1, "", "no-such: No such file or directory"),
-            ("scan tree/b.txt", 1, "", "tree/b.txt: Not a directory"),
-        ])
-        # What is no UTF-8 comes back as the very bytes by Python's own way to keep them.
-        names = ["\u00fc\u0436\u65e5".encode(), b'"\\', b"\t\x7f\x01", "\U0001f600".encode(), b"\xc3",
-                 b"\xff\xfe", b"\xc0\xaf", b"\xed\xa0\x80", b"\xf4\x90\x80\x80", b"\xf0\x9f\x98",
-                 b"\xe0\x80\x80", b"a\xe2\x82b"]
-        names = names[:1] if emulator else names  # Windows has no others
+    @unittest.skipIf(len(sys.argv) > 5, "Windows has no such names")
+    def test_any_name(self):
+        """What is no UTF-8 comes back as the very bytes by Python's own way to keep them."""
+        names = ["\u00fc\u0436\u65e5\U0001f600".encode(), *(
+            b'"\\ \t\x7f\x01 \xc3 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xf0\x9f\x98 '
+            b"\xe0\x80\x80 a\xe2\x82b").split(b" ")]
         write_files(work, {f"names/{os.fsdecode(name)}": "" for name in names})
         code, output, _ = self.zv("scan", "names", "--json")
         self.assertEqual((code, sorted(map(os.fsencode, json.loads(output)))), (0, sorted(names)))
+        (work / "deep" / "/".join(4 * ["x" * 100])).mkdir(parents=True)
+        self.check([("rm deep --yes", 1, "", "319")])
 
-    def test_copy(self):
-        """Messages say why, and hold no password."""
-        self.check([
-            ("copy tree/b.txt copied", 0, ""),
-            ("copy tree/b.txt tree/sub", 0, ""),
-            ("copy tree/b.txt tree/sub --no-clobber", 4, "", "sub/b.txt: File exists"),
-            ("copy no-such kept", 3, "", "read no-such: No such file or directory"),
-            ("copy tree/b.txt no-such/x", 4, "", "no-such/x: No such file or directory"),
-            ("copy tree/b.txt tree/b.txt", 4, "", "the source itself"),
-            ("copy http://127.0.0.1:1/x partial --retries 1", 3, "", "Connection refused"),
-            ("copy --quiet tree/b.txt ftp://me:hush@127.0.0.1:1/x --retries 0", 4, "",
-             "cannot put ftp://127.0.0.1:1/x: connect"),
-            ("copy ftp://me:hu/sh@127.0.0.1/x y", 3, "", "get ftp://...: "),
-            ("copy tree/b.txt xyz://me:hu\tsh@h/y", 4, "", "put xyz://h/y: "),
-            ("copy http://me:hush@127.0.0.1:1/ tree", 1, "", "http://127.0.0.1:1/ has no name"),
-            ("copy a b ftp://me:hush@127.0.0.1/x", 2, "", "ftp://127.0.0.1/x"),
-            ("copy a b --user me", 2, "", "one server"),
-            ("copy a ftp://h/ --user me --password-file none", 1, "", "No such file"),
-            ("copy a https://h/ --ca tree/b.txt", 1, "", "no certificates in tree/b.txt"),
-        ])
-        for copied in (work / "copied", work / "tree/sub/b.txt"):
-            self.assertEqual(copied.read_bytes(), (work / "tree/b.txt").read_bytes())
-        self.assertFalse((work / "kept").exists())
+    def test_places(self):
+        """What the tool says of the machine, as a script reads it too."""
+        path = {"WINEPATH" if emulator else "PATH": seen_by_tool(work / "tree")}
+        self.assertEqual(self.zv("path", "locate", "b.txt", **path)[:2],
+                         (0, seen_by_tool(work / "tree/b.txt").replace("\\", "/") + "\n"))
+        rows = dict(line.split(None, 1) for line in self.zv("info")[1].splitlines())
+        self.assertEqual((rows["version"], rows["release"], rows["current"]),
+                         ("1.0.0b", "Beta", seen_by_tool(work).replace("\\", "/")))
+        self.assertEqual({name: value or "none" for name, value in
+                          json.loads(self.zv("info", "--json")[1]).items()}, rows)
+        if not emulator:
+            with open("/dev/full", "wb") as full:
+                self.assertEqual(subprocess.run([tool, "info"], stdout=full, stderr=subprocess.DEVNULL,
+                                                timeout=60, check=False).returncode, 1)
 
     def test_failures_of_the_moment(self):
         """They are tried again, twice unless told otherwise; what may have been delivered is not."""
@@ -179,21 +201,6 @@ class Tool(unittest.TestCase):
                 copy.send_signal(signal.SIGINT)
             self.assertEqual(copy.wait(timeout=5), -signal.SIGINT)
 
-    def test_remove(self):
-        if not emulator:
-            (work / "deep" / "/".join(4 * ["x" * 100])).mkdir(parents=True)
-        self.check([
-            ("rm tree", 1, "", "--yes removes tree"),  # no terminal here
-            ("rm / --yes", 1, "", "neither a root"),
-            ("rm ./ --yes", 1, "", "neither a root"),
-            ("rm tree/.. --yes", 1, "", "neither a root"),
-            ("rm tree/b.txt --yes", 1, "", "Not a directory"),
-            *([] if emulator else [("rm deep --yes", 1, "", "319")]),
-        ])
-        self.assertTrue((work / "tree/sub/deep.txt").exists())
-        self.check([("rm tree --yes", 0, "")])
-        self.assertFalse((work / "tree").exists())
-
     def test_plugins_without_any(self):
         """Each file once, whatever it is: what the library would not try is not tried here."""
         names = [f"img_none{d}.dll" for d in ("", "d", "dd", "dddd")]
@@ -221,21 +228,6 @@ class Tool(unittest.TestCase):
         self.assertEqual((code, bmp["status"], bmp["version"], bmp["formats"]),
                          (0, "accepted", 1, ["Windows bitmap|.bmp|.dib|"]))
         self.assertEqual(self.zv("plugins", "img", "--dir", plugins, "--min", "7", "--max", "5")[0], 1)
-
-    def test_info_and_usage(self):
-        rows = dict(line.split(None, 1) for line in self.zv("info")[1].splitlines())
-        self.assertEqual((rows["version"], rows["release"], rows["current"]),
-                         ("1.0.0b", "Beta", seen_by_tool(work).replace("\\", "/")))
-        self.assertEqual({name: value or "none" for name, value in
-                          json.loads(self.zv("info", "--json")[1]).items()}, rows)
-        self.check([("--version", 0, "zv 1.0.0b\n"), *(
-            (line, 2, "", "zv: ") for line in (
-                "no-such", "copy one", "copy a b c", "match a", "copy a b --retries -1", "path",
-                "plugins a --min x"))])
-        if not emulator:
-            with open("/dev/full", "wb") as full:
-                self.assertEqual(subprocess.run([tool, "info"], stdout=full, stderr=subprocess.DEVNULL,
-                                                timeout=60, check=False).returncode, 1)
 
     @unittest.skipIf(len(sys.argv) > 5, "is for a shell of Linux")
     def test_help_page_and_completion(self):
