@@ -4,7 +4,6 @@
 
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "environment.h"
 #include "fixtures/dialogues.h"
@@ -65,47 +64,42 @@ std::string taken_by_run(const std::string& text) {
 
 // Each with what zv_copy() makes of it, and a run where that differs.
 TEST(Location, Parts) {
-  for (const std::string row :
-       {"HTTP://127.0.0.1/x > http://127.0.0.1:80|||/x",
-        "sMtP://1.2.3.4/u%40d > smtp://1.2.3.4:25|||/u@d",
-        "ftp://a:b:x@1.2.3.4/f > ftp://1.2.3.4:21|a:b|x|/f",
-        "ftp://a:b:x@1.2.3.4:65535/f > ftp://1.2.3.4:65535|a|b:x|/f",
-        "ftp://a@1.2.3.4:2121/f > ftp://1.2.3.4:2121|a||/f",
-        "ftp://:p@1.2.3.4/f > ftp://1.2.3.4:21||p|/f",
-        "smtp://u@d:pw@1.2.3.4/r > smtp://1.2.3.4:25|u@d|pw|/r",
-        "ftp://1.2.3.4/a%20b?c#d%zz%4% > ftp://1.2.3.4:21|||/a b?c#d%zz%4%",
-        "ftp://10.0.0.300/f > ftp://10.0.0.44:21|||/f > ftp://10.0.0.300:21|||/f",
-        "http://1.2.3.4:/a%20b?c#d > http://1.2.3.4:0|||/a b?c#d > http://1.2.3.4:80|||/a%20b?c",
-        "http://1.2.3.4:abc/f > http://1.2.3.4:0|||/f > ",
-        "http://1.2.3.4:+65535x/f > http://1.2.3.4:65535|||/f > ",
-        "ftp://u%40d%3a:%2F%3A@1.2.3.4/f > ftp://1.2.3.4:21|u%40d%3a|%2F%3A|/f > "
-        "ftp://1.2.3.4:21|u@d:|/:|/f",
-        "http://1.2.3.4.5x/?#\\d@e:f > http://1.2.3.4:80|||/?#\\d@e:f > http://1.2.3.4.5x:80|||/?",
-        "http://1.2.3.4/a%00b%0d%0a > http://1.2.3.4:80|||/a > ",
-        "http://localhost/x > http://127.0.0.1:80|||/x > http://localhost:80|||/x",
-        "http://3com.test:8080/ >  > http://3com.test:8080|||/",
-        "http://[::1]/f >  > http://[::1]:80|||/f",
-        "ftp://u:p@[2001:db8::1]:2121/f >  > ftp://[2001:db8::1]:2121|u|p|/f",
-        "https://1.2.3.4/y > file|https://1.2.3.4/y > https://1.2.3.4:443|||/y",
-        "file:/x > file|file:/x",
-        "D:\\dir\\a%20b.txt > file|D:/dir/a%20b.txt",
-        "file:///D|/dir/a%20b.txt > file|D:/dir/a b.txt",
-        "FILE:///d: > file|d:",
-        "file:///usr\\f > file|/usr/f",
-        "file:///1|/f > file|/1|/f",
-        "file:///D > file|/D",
-        "file://server/share/f > file|server/share/f",
-        "file://a%5Cb > file|a\\b",
-        "file://%41%4g%g4%%41%2541%aF%Fa%4 > file|A%4g%g4%A%41\xaf\xfa%4",
-        "file://a%00b > file|a > ",
-        "file://% > file|%",
-        "file://%0d%0a > file|\r\n",
-        "file:// > file| > "}) {
-    const auto [text, results] = halves(row);
-    const bool same = results.find(" > ") == results.npos;
-    EXPECT_EQ(taken_by_copy(text.c_str()), same ? results : halves(results).first) << row;
-    EXPECT_EQ(taken_by_run(text), same ? results : halves(results).second) << row;
-  }
+  const auto check = [](std::initializer_list<std::string> rows) {
+    for (const std::string& row : rows) {
+      const auto [text, results] = halves(row);
+      const bool same = results.find(" > ") == results.npos;
+      EXPECT_EQ(taken_by_copy(text.c_str()), same ? results : halves(results).first) << row;
+      EXPECT_EQ(taken_by_run(text), same ? results : halves(results).second) << row;
+    }
+  };
+  check({"HTTP://127.0.0.1/x > http://127.0.0.1:80|||/x",
+         "sMtP://1.2.3.4/u%40d > smtp://1.2.3.4:25|||/u@d",
+         "ftp://a:b:x@1.2.3.4/f > ftp://1.2.3.4:21|a:b|x|/f",
+         "ftp://a:b:x@1.2.3.4:65535/f > ftp://1.2.3.4:65535|a|b:x|/f",
+         "ftp://a@1.2.3.4:2121/f > ftp://1.2.3.4:2121|a||/f",
+         "ftp://:p@1.2.3.4/f > ftp://1.2.3.4:21||p|/f",
+         "smtp://u@d:pw@1.2.3.4/r > smtp://1.2.3.4:25|u@d|pw|/r",
+         "ftp://1.2.3.4/a%20b?c#d%zz%4% > ftp://1.2.3.4:21|||/a b?c#d%zz%4%",
+         "ftp://10.0.0.300/f > ftp://10.0.0.44:21|||/f > ftp://10.0.0.300:21|||/f",
+         "http://1.2.3.4:/a%20b?c#d > http://1.2.3.4:0|||/a b?c#d > http://1.2.3.4:80|||/a%20b?c",
+         "http://1.2.3.4:abc/f > http://1.2.3.4:0|||/f > ",
+         "http://1.2.3.4:+65535x/f > http://1.2.3.4:65535|||/f > ",
+         "ftp://u%40d%3a:%2F%3A@1.2.3.4/f > ftp://1.2.3.4:21|u%40d%3a|%2F%3A|/f > "
+         "ftp://1.2.3.4:21|u@d:|/:|/f",
+         "http://1.2.3.4.5x/?#\\d@e:f > http://1.2.3.4:80|||/?#\\d@e:f > http://1.2.3.4.5x:80|||/?",
+         "http://1.2.3.4/a%00b%0d%0a > http://1.2.3.4:80|||/a > ",
+         "http://localhost/x > http://127.0.0.1:80|||/x > http://localhost:80|||/x",
+         "http://3com.test:8080/ >  > http://3com.test:8080|||/",
+         "http://[::1]/f >  > http://[::1]:80|||/f",
+         "ftp://u:p@[2001:db8::1]:2121/f >  > ftp://[2001:db8::1]:2121|u|p|/f",
+         "https://1.2.3.4/y > file|https://1.2.3.4/y > https://1.2.3.4:443|||/y"});
+  check({"file:/x > file|file:/x", "D:\\dir\\a%20b.txt > file|D:/dir/a%20b.txt",
+         "file:///D|/dir/a%20b.txt > file|D:/dir/a b.txt", "FILE:///d: > file|d:",
+         "file:///usr\\f > file|/usr/f", "file:///1|/f > file|/1|/f", "file:///D > file|/D",
+         "file://server/share/f > file|server/share/f", "file://a%5Cb > file|a\\b",
+         "file://%41%4g%g4%%41%2541%aF%Fa%4 > file|A%4g%g4%A%41\xaf\xfa%4",
+         "file://a%00b > file|a > ", "file://% > file|%", "file://%0d%0a > file|\r\n",
+         "file:// > file| > "});
   for (const char* const text :
        {static_cast<const char*>(nullptr), "", "http://1.2.3.4", "ftp://user@1.2.3.4", "http:///x",
         "ftp://3com/f", "http://1.2.3/x", "http://1.2.3./x", "http://+1.2.3.4/x",
@@ -130,23 +124,9 @@ TEST(Location, LongestText) {
 
 // Each with where it leads, and whether the login goes along.
 TEST(Location, Redirects) {
-  struct Group {
-    bool keeps_login;
-    std::vector<std::string> rows;
-  };
-  const Group groups[] = {
-      {true,
-       {"d > http://h:80/a/b/d", "../d?r/../s > http://h:80/a/d?r/../s",
-        "./.././../../d/. > http://h:80/d/", ".. > http://h:80/a/", "?r > http://h:80/a/b/c?r",
-        " > http://h:80/a/b/c?q", "#f > http://h:80/a/b/c?q", "/d/./e/../f#g > http://h:80/d/f#g",
-        "./a:b > http://h:80/a/b/a:b", "//H/x > http://H/x"}},
-      {false,
-       {"//g/../x > http://g/x", "//u:p@h:8080 > http://h:8080/", "HTTP://u@g?q > HTTP://g/?q",
-        "https://h:80/x > https://h:80/x", "ftp://h:80/x > ftp://h:80/x", "mailto:x > mailto:x",
-        "a:b > a:b"}}};
   zv::RunLocation base;
   ASSERT_TRUE(parse("http://u:p@h/a/b/c?q#f", base));
-  for (const auto& [keeps_login, rows] : groups) {
+  const auto check = [&base](bool keeps_login, std::initializer_list<std::string> rows) {
     for (const std::string& row : rows) {
       const auto [reference, expected] = halves(row);
       zv::HeapText target;
@@ -155,7 +135,15 @@ TEST(Location, Redirects) {
       EXPECT_EQ(target.view(), expected);
       EXPECT_EQ(parse(target.c_str(), next) && zv::is_same_server(base, next), keeps_login) << row;
     }
-  }
+  };
+  check(true,
+        {"d > http://h:80/a/b/d", "../d?r/../s > http://h:80/a/d?r/../s",
+         "./.././../../d/. > http://h:80/d/", ".. > http://h:80/a/", "?r > http://h:80/a/b/c?r",
+         " > http://h:80/a/b/c?q", "#f > http://h:80/a/b/c?q", "/d/./e/../f#g > http://h:80/d/f#g",
+         "./a:b > http://h:80/a/b/a:b", "//H/x > http://H/x"});
+  check(false, {"//g/../x > http://g/x", "//u:p@h:8080 > http://h:8080/",
+                "HTTP://u@g?q > HTTP://g/?q", "https://h:80/x > https://h:80/x",
+                "ftp://h:80/x > ftp://h:80/x", "mailto:x > mailto:x", "a:b > a:b"});
 }
 
 // ---- Replies ------------------------------------------------------------------------------------
@@ -245,50 +233,34 @@ TEST(MailWords, NamesInLines) {
   EXPECT_EQ(text.view(), a39 + "YWFhYWFhYWFh\r\nw6QNCg==\r\n");
 }
 
-// Each the user, the login and the host that a sender is made of.
 TEST(Mail, Senders) {
-  struct Case {
-    std::string user, login, host, sender;
+  const auto sender = [](std::string_view user, std::string_view login, std::string_view host) {
+    zv::PathBuffer text;
+    return zv::build_sender(user, login, host, text) ? std::string(text.c_str()) : "none";
   };
   const std::string name(256, 'n');
-  const Case cases[] = {
-      {"u@d", "me", "host.d.test", "u@d"},
-      {"u", "me", "host.d.test", "me@d.test"},
-      {"", "me", "host", "me@host"},
-      {"", "me", "host.", "me@"},
-      {"", name, std::string(62, 'h'), name + "@" + std::string(62, 'h')},
-      {"", name, std::string(63, 'h'), ""},
-  };
-  for (const auto& [user, login, host, expected] : cases) {
-    zv::PathBuffer sender;
-    const bool fits = zv::build_sender(user, login, host, sender);
-    EXPECT_EQ(fits ? sender.view() : "", expected);
-  }
+  EXPECT_EQ(sender("u@d", "me", "host.d.test"), "u@d");
+  EXPECT_EQ(sender("u", "me", "host.d.test"), "me@d.test");
+  EXPECT_EQ(sender("", "me", "host"), "me@host");
+  EXPECT_EQ(sender("", "me", "host."), "me@");
+  EXPECT_EQ(sender("", name, std::string(62, 'h')), name + "@" + std::string(62, 'h'));
+  EXPECT_EQ(sender("", name, std::string(63, 'h')), "none");
 }
 
 TEST(Date, Line) {
-  struct Case {
-    std::time_t time;
-    int offset;
-    const char* line;
+  const auto line = [](std::time_t seconds, int offset, int weekday = 0, int month = 0) {
+    std::tm time = *std::gmtime(&seconds);
+    time.tm_wday += weekday, time.tm_mon += month;
+    zv::DateLine text;
+    return zv::format_date_line(time, offset, text) ? std::string(text.c_str()) : "none";
   };
-  const Case cases[] = {
-      {1794863100, 60, "Date: Mon, 16 Nov 2026 21:05:00 +0100"},
-      {946684809, 0, "Date: Sat, 01 Jan 2000 00:00:09 +0000"},
-      {2019686399, 330, "Date: Sat, 31 Dec 2033 23:59:59 +0530"},
-      {1809824523, -210, "Date: Sun, 09 May 2027 01:02:03 -0330"},
-      {1812502923, -30, "Date: Wed, 09 Jun 2027 01:02:03 -0030"},
-  };
-  zv::DateLine line;
-  for (const Case& c : cases) {
-    EXPECT_TRUE(zv::format_date_line(*std::gmtime(&c.time), c.offset, line));
-    EXPECT_EQ(line.view(), c.line);
-  }
-  for (const int beyond : {-1, 12}) {
-    std::tm time = {};
-    (beyond < 0 ? time.tm_wday : time.tm_mon) = beyond;
-    EXPECT_FALSE(zv::format_date_line(time, 0, line));
-  }
+  EXPECT_EQ(line(1794863100, 60), "Date: Mon, 16 Nov 2026 21:05:00 +0100");
+  EXPECT_EQ(line(946684809, 0), "Date: Sat, 01 Jan 2000 00:00:09 +0000");
+  EXPECT_EQ(line(2019686399, 330), "Date: Sat, 31 Dec 2033 23:59:59 +0530");
+  EXPECT_EQ(line(1809824523, -210), "Date: Sun, 09 May 2027 01:02:03 -0330");
+  EXPECT_EQ(line(1812502923, -30), "Date: Wed, 09 Jun 2027 01:02:03 -0030");
+  EXPECT_EQ(line(946684809, 0, 1), "none");
+  EXPECT_EQ(line(946684809, 0, 0, 12), "none");
 }
 
 // The local clock is what UTC is plus the offset, daylight saving included.
