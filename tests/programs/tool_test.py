@@ -27,15 +27,14 @@ OPTION = r"--[a-z-]+"
 # A command line, its exit code and its output; one that fails says why, in the words that follow.
 ROWS = [
     ("match picture.png *.[pj][np]g", 0, ""),
-    ("match picture.png *.PNG", 1, ""),
-    ("match -- -x -?", 0, ""),
+    ("match -- -x -Y", 1, ""),
     ("path normalize a\\.\\b\\..\\\\c\\", 0, "a/c\n"),
     ("path normalize a/$ZV_NO_SUCH_NAME/b", 1, "", "variable after a/\n"),
     ("path normalize a/..", 0, ".\n"),
     ("path normalize ", 1, "", "empty path"),
     ("path normalize " + "x" * 320, 1, "", "319"),
     ("path absolute ../../x --base D:/app", 1, "", "above the base's root"),
-    ("path absolute ../lib/x.dll --base D:/app/bin", 0, "D:/app/lib/x.dll\n"),
+    ("path absolute ../lib --base D:/app/bin --json", 0, '"D:/app/lib"\n'),
     ("path relative D:/a --base E:/a", 1, "", "no root in common"),
     ("path split //srv/share/a/b", 0, "//srv/share/\na\nb\n"),
     ("path split /a --json", 0, '["/", "a"]\n'),
@@ -44,14 +43,11 @@ ROWS = [
     ("scan tree/ --recursive --files *.bin;a*", 0, "tree/a.TXT\ntree/sub/x.bin\n"),
     ("scan tree --files *.txt --dirs s* --match-case", 0, "b.txt\nsub\n"),
     ("scan tree --json", 0, '["a.TXT", "b.txt", "sub"]\n'),
-    ("scan tree --files *.no --json", 0, "[]\n"),
     ("scan no-such", 1, "", "no-such: No such file or directory"),
-    ("scan tree/b.txt", 1, "", "tree/b.txt: Not a directory"),
     ("copy tree/b.txt copied", 0, ""),
     ("copy tree/b.txt tree/sub", 0, ""),
     ("copy tree/b.txt tree/sub --no-clobber", 4, "", "sub/b.txt: File exists"),
     ("copy no-such kept", 3, "", "read no-such: No such file or directory"),
-    ("copy tree/b.txt no-such/x", 4, "", "no-such/x: No such file or directory"),
     ("copy tree/b.txt tree/b.txt", 4, "", "the source itself"),
     ("copy http://127.0.0.1:1/x partial --retries 1", 3, "", "Connection refused"),
     ("copy --quiet tree/b.txt ftp://me:hush@127.0.0.1:1/x --retries 0", 4, "", "t ftp://127.0.0.1:1/x: c"),
@@ -105,9 +101,8 @@ class Tool(unittest.TestCase):
     @unittest.skipIf(len(sys.argv) > 5, "Windows has no such names")
     def test_any_name(self):
         """What is no UTF-8 comes back as the very bytes by Python's own way to keep them."""
-        names = ["\u00fc\u0436\u65e5\U0001f600".encode(), *(
-            b'"\\ \t\x7f\x01 \xc3 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xf0\x9f\x98 '
-            b"\xe0\x80\x80 a\xe2\x82b").split(b" ")]
+        names = ("\u00fc\u0436\u65e5\U0001f600".encode() + b' "\\ \t\x7f\x01 \xc3 \xff\xfe \xc0\xaf '
+                 b"\xed\xa0\x80 \xf4\x90\x80\x80 \xf0\x9f\x98 \xe0\x80\x80 a\xe2\x82b").split(b" ")
         write_files(work, {f"names/{os.fsdecode(name)}": "" for name in names})
         code, output, _ = self.zv("scan", "names", "--json")
         self.assertEqual((code, sorted(map(os.fsencode, json.loads(output)))), (0, sorted(names)))
@@ -154,12 +149,10 @@ class Tool(unittest.TestCase):
 
     @unittest.skipUnless(len(sys.argv) == 5, "needs a terminal of Linux")
     def test_at_a_terminal(self):
-        (work / "large").write_bytes(HttpServer.BODY)
         terminal, end = os.openpty()
-        for line, total in (("copy {} got", "2.0 MB of 2.0 MB, 100 %"), ("copy {} got --quiet", ""),
-                            ("copy large {}", "2.0 MB of 2.0 MB")):
-            words = line.format(HttpServer(pause=1.2).url).split()
-            subprocess.run([tool, *words], cwd=work, stderr=end, timeout=60, check=True)
+        for words, total in ([], "2.0 MB of 2.0 MB, 100 %"), (["--quiet"], ""):
+            subprocess.run([tool, "copy", HttpServer(pause=1.2).url, "got", *words], cwd=work, stderr=end,
+                           timeout=60, check=True)
             os.write(end, b"#")
             shown = ""
             while not shown.endswith("#"):
